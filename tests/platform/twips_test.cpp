@@ -1,4 +1,4 @@
-#include "platform/twips.h"
+#include "platform/desktop/twips.h"
 
 #include <gtest/gtest.h>
 
