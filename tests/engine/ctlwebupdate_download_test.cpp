@@ -315,6 +315,25 @@ TEST_F(Download, AnErrorInsideTheDownloadIsReportedByEventAndBox)
     EXPECT_EQ(testsupport::readBytes(dir.filePath("app/tarnwick.exe")), "new product");
 }
 
+TEST_F(Download, WhatComesFromOutsideIsReportedWithoutPasswordsAndLoggedOneLineAMessage)
+{
+    server.serve("/local/tarnwick.exe", HttpResponse::ok("product", "text/plain\x1b[2J\rDownload Complete"));
+    QDir().mkpath(dir.filePath("app"));
+    const QString address = server.url("/local/tarnwick.exe").replace("http://", "http://ann:secret@");
+    control.setDownloadFile(address);
+    control.setDownloadLocation(dir.filePath("app/"));
+    control.RunUpdate();
+
+    const QByteArray logged = testsupport::readBytes(dir.filePath("update.log"));
+    EXPECT_FALSE(logged.contains("secret"));
+    EXPECT_TRUE(logged.contains("http://ann:***@127.0.0.1"));
+    EXPECT_FALSE(raised.join('\n').contains("secret"));
+    EXPECT_TRUE(logged.contains("vbAsyncStatusCodeMIMETypeAvailable - text/plain\\x1B[2J\\rDownload Complete\r\n"));
+    for (const QByteArray &line : logged.split('\n'))
+        EXPECT_TRUE(line.isEmpty() || QRegularExpression("^\\S+ \\d\\d:\\d\\d:\\d\\d  ").match(QString::fromUtf8(line)).hasMatch())
+            << line.constData();
+}
+
 TEST_F(Download, DataInManyPiecesWritesNoLogLineForEachPiece)
 {
     HttpResponse pieces = sameVersionFile(20000);
